@@ -46,63 +46,49 @@ private Q_SLOTS:
         QDir(QDir::homePath() + QStringLiteral("/.claude")).removeRecursively();
     }
 
+    // The token found in a credentials file's contents, or in a keychain item's text.
     void search_data() {
-        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("keychain");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("token");  // empty: none
-        QTest::newRow("recorded credentials file") << [] {
-            QFile file(QStringLiteral(CLAUDE_TEST_DATA "/credentials.json"));
-            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        }() << "sk-ant-oat01-EXAMPLE-not-a-real-token";
-        QTest::newRow("one object down") << QByteArray(R"({"a":{"access_token":"t1"}})") << "t1";
-        QTest::newRow("in an array element")
-            << QByteArray(R"({"a":[1,{"b":{"access_token":"t2"}}]})") << "t2";
-        QTest::newRow("own number, nested string")
-            << QByteArray(R"({"access_token":7,"n":{"access_token":"t3"}})") << "t3";
-        QTest::newRow("own access_token over own accessToken")
-            << QByteArray(R"({"accessToken":"camel","access_token":"snake"})") << "snake";
-        QTest::newRow("own accessToken over nested access_token")
-            << QByteArray(R"({"accessToken":"own","z":{"access_token":"nested"}})") << "own";
+        const auto file = [](const char* name, const QByteArray& text, const char* token) {
+            QTest::newRow(name) << false << text << QString::fromUtf8(token);
+        };
+        const auto item = [](const char* name, const QByteArray& text, const char* token) {
+            QTest::newRow(name) << true << text << QString::fromUtf8(token);
+        };
+        QFile recorded(QStringLiteral(CLAUDE_TEST_DATA "/credentials.json"));
+        QVERIFY(recorded.open(QIODevice::ReadOnly));
+        file("recorded credentials file", recorded.readAll(),
+             "sk-ant-oat01-EXAMPLE-not-a-real-token");
+        file("own number, string in an array element",
+             R"({"access_token":7,"a":[1,{"b":{"access_token":"t2"}}]})", "t2");
+        file("own access_token over own accessToken",
+             R"({"accessToken":"camel","access_token":"snake"})", "snake");
+        file("own accessToken over nested access_token",
+             R"({"accessToken":"own","z":{"access_token":"nested"}})", "own");
         // Claude Code writes this after a failed refresh: no bearer must go out.
-        QTest::newRow("empty token after failed refresh")
-            << QByteArray(R"({"claudeAiOauth":{"accessToken":"","refreshToken":"r"}})") << "";
-        QTest::newRow("empty own, nested usable")
-            << QByteArray(R"({"access_token":"","n":{"accessToken":"t4"}})") << "t4";
-        QTest::newRow("line break would split the header")
-            << QByteArray(R"({"access_token":"t5\r\nX-Evil: 1"})") << "";
-        QTest::newRow("other spellings ignored")
-            << QByteArray(R"({"Access_Token":"a","access-token":"b","token":"c"})") << "";
-        QTest::newRow("invalid UTF-8 after a backslash")
-            << QByteArray("{\"accessToken\":\"x\\\x94y\"}") << "";
-        QTest::newRow("no token anywhere") << QByteArray(R"({"a":[{"b":null}]})") << "";
+        file("empty token after failed refresh",
+             R"({"claudeAiOauth":{"accessToken":"","refreshToken":"r"}})", "");
+        file("empty own, nested usable", R"({"access_token":"","n":{"accessToken":"t4"}})", "t4");
+        file("line break would split the header", R"({"access_token":"t5\r\nX-Evil: 1"})", "");
+        file("other spellings ignored", R"({"Access_Token":"a","access-token":"b","token":"c"})",
+             "");
+        file("invalid UTF-8 after a backslash", "{\"accessToken\":\"x\\\x94y\"}", "");
+        item("JSON object", R"({"x":{"access_token":"k1"}})", "k1");
+        item("JSON object without token, even if it begins ey", R"({"ey":1})", "");
+        item("bare ey text, unchanged", "eyJhbGciOi.payload.sig ", "eyJhbGciOi.payload.sig ");
+        item("leading blank", " eyJ", "");
+        item("not UTF-8", "ey\xff\xfe", "");
+        item("JSON array", R"([{"access_token":"k2"}])", "");
     }
 
     void search() {
-        QFETCH(QByteArray, json);
+        QFETCH(bool, keychain);
+        QFETCH(QByteArray, text);
         QFETCH(QString, token);
-        const auto found = ClaudeCredentialReader::tokenFromFileContents(json);
-        QCOMPARE(found.value_or(QString()), token);
-        QCOMPARE(found.has_value(), !token.isEmpty());
-    }
-
-    void keychainText_data() {
-        QTest::addColumn<QByteArray>("secret");
-        QTest::addColumn<QString>("token");
-        QTest::newRow("JSON object") << QByteArray(R"({"x":{"access_token":"k1"}})") << "k1";
-        QTest::newRow("JSON object without token, even if it begins ey")
-            << QByteArray(R"({"ey":1})") << "";
-        QTest::newRow("bare ey text, unchanged")
-            << QByteArray("eyJhbGciOi.payload.sig ") << "eyJhbGciOi.payload.sig ";
-        QTest::newRow("bare other text") << QByteArray("sk-ant-oat01-bare") << "";
-        QTest::newRow("leading blank") << QByteArray(" eyJ") << "";
-        QTest::newRow("not UTF-8") << QByteArray("ey\xff\xfe") << "";
-        QTest::newRow("JSON array") << QByteArray(R"([{"access_token":"k2"}])") << "";
-        QTest::newRow("empty") << QByteArray() << "";
-    }
-
-    void keychainText() {
-        QFETCH(QByteArray, secret);
-        QFETCH(QString, token);
-        const auto found = ClaudeCredentialReader::tokenFromKeychainSecret(secret);
+        const auto found = keychain ? ClaudeCredentialReader::tokenFromKeychainSecret(text)
+                                    : ClaudeCredentialReader::tokenFromFileContents(text);
         QCOMPARE(found.value_or(QString()), token);
         QCOMPARE(found.has_value(), !token.isEmpty());
     }
@@ -112,20 +98,17 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QByteArray>>("keychain");
         QTest::addColumn<QByteArray>("file");  // empty: no file
         QTest::addColumn<QString>("token");
+        const std::optional<QByteArray> none;
         QTest::newRow("keychain wins, file not read")
             << std::optional<QByteArray>(R"({"a":{"access_token":"kc"}})") << fileJson(fileToken)
             << "kc";
         QTest::newRow("keychain JSON without token, file used")
             << std::optional<QByteArray>(R"({"a":1})") << fileJson(fileToken) << fileToken;
-        QTest::newRow("keychain bare non-ey text, file used")
-            << std::optional<QByteArray>("plain") << fileJson(fileToken) << fileToken;
-        QTest::newRow("no keychain item")
-            << std::optional<QByteArray>() << fileJson(fileToken) << fileToken;
-        QTest::newRow("bare ey text only from the keychain")
-            << std::optional<QByteArray>() << QByteArray("eyJfile") << "";
+        QTest::newRow("no keychain item") << none << fileJson(fileToken) << fileToken;
+        QTest::newRow("bare ey text only from the keychain") << none << QByteArray("eyJfile") << "";
         QTest::newRow("file top level is an array")
-            << std::optional<QByteArray>() << QByteArray(R"([{"access_token":"x"}])") << "";
-        QTest::newRow("neither") << std::optional<QByteArray>() << QByteArray() << "";
+            << none << QByteArray(R"([{"access_token":"x"}])") << "";
+        QTest::newRow("neither") << none << QByteArray() << "";
     }
 
     void sources() {

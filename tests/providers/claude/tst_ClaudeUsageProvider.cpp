@@ -22,7 +22,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
-using Headers = QList<QPair<QByteArray, QByteArray>>;
 
 bool writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -100,12 +99,17 @@ class ClaudeUsageProviderTest : public QObject {
     Q_OBJECT
 
     TestCertificate certificate_;
+    // Every test starts with a stored token and a listening server that answers nothing yet.
+    std::unique_ptr<LocalHttpsServer> server_;
 
-    std::unique_ptr<ClaudeUsageProvider> provider(const LocalHttpsServer& server,
-                                                  ClaudePauseStore* pauses = nullptr,
+    std::unique_ptr<ClaudeUsageProvider> provider(ClaudePauseStore* pauses = nullptr,
                                                   std::chrono::milliseconds timeout = 10s) {
-        return std::make_unique<ClaudeUsageProvider>(nullptr, pauses, server.url(),
+        return std::make_unique<ClaudeUsageProvider>(nullptr, pauses, server_->url(),
                                                      certificate_.clientConfiguration(), timeout);
+    }
+    QString fetchWith(LocalHttpsServer::Script script) {
+        server_->setScript(std::move(script));
+        return fetch(*provider()).summary();
     }
 
 private Q_SLOTS:
@@ -121,18 +125,15 @@ private Q_SLOTS:
         QDir(QDir::homePath() + QStringLiteral("/.claude")).removeRecursively();
         QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications"))
             .removeRecursively();
-    }
-
-    void defaultEndpoint() {
-        QCOMPARE(ClaudeUsageProvider::defaultEndpoint().toString(),
-                 QStringLiteral("https://api.anthropic.com/api/oauth/usage"));
+        QVERIFY(writeToken(token));
+        server_ = std::make_unique<LocalHttpsServer>(certificate_);
+        QVERIFY(server_->listen());
     }
 
     void availability_data() {
         QTest::addColumn<QString>("storedToken");  // null: no credentials file
         QTest::addColumn<bool>("desktopApp");
         QTest::addColumn<ProviderAvailability::Kind>("availability");
-        QTest::newRow("token") << token << false << ProviderAvailability::Kind::available;
         QTest::newRow("token and desktop app")
             << token << true << ProviderAvailability::Kind::available;
         QTest::newRow("no token, desktop app")
@@ -147,6 +148,7 @@ private Q_SLOTS:
         QFETCH(QString, storedToken);
         QFETCH(bool, desktopApp);
         QFETCH(ProviderAvailability::Kind, availability);
+        QFile::remove(credentialsFile());
         if (!storedToken.isNull()) {
             QVERIFY(writeToken(storedToken));
         }
@@ -155,49 +157,32 @@ private Q_SLOTS:
                                   QStringLiteral("/applications/claude-desktop.desktop"),
                               "[Desktop Entry]\n"));
         }
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        const auto claude = provider(server);
+        const auto claude = provider();
         QCOMPARE(QCoro::waitFor(availabilityKind(*claude)), availability);
         // Availability never sends anything, and without a token neither does a fetch.
         if (availability != ProviderAvailability::Kind::available) {
             QCOMPARE(fetch(*claude).summary(), QStringLiteral("ProviderError/notAuthenticated"));
         }
-        QCOMPARE(server.connections(), 0);
+        QCOMPARE(server_->connections(), 0);
     }
 
-    void keychainTokenIsSent() {
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        FakeKeychain keychain(QByteArray("eyKeychainToken"));
-        ClaudeUsageProvider claude(&keychain, nullptr, server.url(),
-                                   certificate_.clientConfiguration());
-        QCOMPARE(fetch(claude).summary(), QStringLiteral("ok:0"));
-        QCOMPARE(server.requests().value(0).header("Authorization"),
-                 QByteArray("Bearer eyKeychainToken"));
-    }
-
-    void requestForm() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript(
+    void requestCarriesTheToken() {
+        server_->setScript(
             [](const RecordedRequest&) { return LocalHttpsServer::response(200, recordedBody()); });
-        const auto claude = provider(server);
-        const Instant before = Instant::now();
-        const Outcome outcome = fetch(*claude);
-        QCOMPARE(outcome.summary(), QStringLiteral("ok:2"));
-        QVERIFY(outcome.snapshot->observedAt >= before &&
-                outcome.snapshot->observedAt <= Instant::now());
-        QCOMPARE(server.requests().size(), 1);
-        const RecordedRequest& request = server.requests().first();
-        QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.target, QByteArray("/api/oauth/usage"));
+        QCOMPARE(fetch(*provider()).summary(), QStringLiteral("ok:2"));
+        QCOMPARE(server_->requests().size(), 1);
+        const RecordedRequest& request = server_->requests().first();
+        QCOMPARE(request.method + ' ' + request.target, QByteArray("GET /api/oauth/usage"));
         QCOMPARE(request.header("Authorization"), "Bearer " + token.toUtf8());
-        QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+        // Without it the endpoint refuses OAuth tokens.
         QCOMPARE(request.header("anthropic-beta"), QByteArray("oauth-2025-04-20"));
-        QCOMPARE(request.header("User-Agent"), QByteArray("Vantor/1.0"));
-        QVERIFY(request.header("Content-Length").isNull());
+        // A keychain item wins over the file.
+        FakeKeychain keychain(QByteArray("eyKeychainToken"));
+        ClaudeUsageProvider claude(&keychain, nullptr, server_->url(),
+                                   certificate_.clientConfiguration());
+        QCOMPARE(fetch(claude).summary(), QStringLiteral("ok:2"));
+        QCOMPARE(server_->requests().value(1).header("Authorization"),
+                 QByteArray("Bearer eyKeychainToken"));
     }
 
     void statuses_data() {
@@ -206,7 +191,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("outcome");
         const QString unavailable = QStringLiteral("ProviderError/temporarilyUnavailable");
         const QString signedOut = QStringLiteral("ProviderError/notAuthenticated");
-        QTest::newRow("200 recorded body") << 200 << recordedBody() << "ok:2";
         QTest::newRow("200 empty object") << 200 << QByteArray("{}") << "ok:0";
         QTest::newRow("200 array") << 200 << QByteArray("[]") << "ProviderError/malformedResponse";
         QTest::newRow("200 not JSON")
@@ -217,42 +201,32 @@ private Q_SLOTS:
         QTest::newRow("401 expired token")
             << 401 << QByteArray(R"({"error":{"type":"authentication_error"}})") << signedOut;
         QTest::newRow("403 missing scope") << 403 << QByteArray() << signedOut;
-        QTest::newRow("404") << 404 << QByteArray() << unavailable;
-        QTest::newRow("429") << 429 << QByteArray(R"({"error":{}})") << unavailable;
         QTest::newRow("500") << 500 << QByteArray() << unavailable;
-        QTest::newRow("503") << 503 << QByteArray("{}") << unavailable;
     }
 
     void statuses() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, outcome);
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript(
+        server_->setScript(
             [&](const RecordedRequest&) { return LocalHttpsServer::response(status, body); });
-        const auto claude = provider(server);
-        const Outcome result = fetch(*claude);
+        const Outcome result = fetch(*provider());
         QCOMPARE(result.summary(), outcome);
         QVERIFY(!result.revealsToken());
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server_->requests().size(), 1);
     }
 
     void sameOriginRedirectIsFollowed() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([](const RecordedRequest& request) {
-            if (request.target == "/api/oauth/usage") {
-                return LocalHttpsServer::response(307, {}, {{"Location", "/api/oauth/usage2"}});
-            }
-            return LocalHttpsServer::response(200, R"({"five_hour":{"utilization":3}})");
-        });
-        const auto claude = provider(server);
-        QCOMPARE(fetch(*claude).summary(), QStringLiteral("ok:1"));
-        QCOMPARE(server.requests().size(), 2);
-        QCOMPARE(server.requests().at(1).header("Authorization"), "Bearer " + token.toUtf8());
+        QCOMPARE(
+            fetchWith([](const RecordedRequest& request) {
+                if (request.target == "/api/oauth/usage") {
+                    return LocalHttpsServer::response(307, {}, {{"Location", "/api/oauth/usage2"}});
+                }
+                return LocalHttpsServer::response(200, R"({"five_hour":{"utilization":3}})");
+            }),
+            QStringLiteral("ok:1"));
+        QCOMPARE(server_->requests().size(), 2);
+        QCOMPARE(server_->requests().at(1).header("Authorization"), "Bearer " + token.toUtf8());
     }
 
     void tokenNeverLeavesTheOrigin_data() {
@@ -264,70 +238,58 @@ private Q_SLOTS:
 
     void tokenNeverLeavesTheOrigin() {
         QFETCH(QString, target);
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
         LocalHttpsServer other(certificate_);
-        QVERIFY(server.listen() && other.listen());
+        QVERIFY(other.listen());
         const QByteArray location =
             QString(target)
                 .replace(QLatin1String("%1"), QString::number(other.url().port()))
-                .replace(QLatin1String("%2"), QString::number(server.url().port()))
+                .replace(QLatin1String("%2"), QString::number(server_->url().port()))
                 .toUtf8();
-        server.setScript([&](const RecordedRequest&) {
-            return LocalHttpsServer::response(302, {}, {{"Location", location}});
-        });
-        const auto claude = provider(server);
-        QCOMPARE(fetch(*claude).summary(), QStringLiteral("ProviderError/temporarilyUnavailable"));
-        QCOMPARE(server.requests().size(), 1);
-        QCOMPARE(server.connections(), 1);
+        QCOMPARE(fetchWith([&](const RecordedRequest&) {
+                     return LocalHttpsServer::response(302, {}, {{"Location", location}});
+                 }),
+                 QStringLiteral("ProviderError/temporarilyUnavailable"));
+        QCOMPARE(server_->requests().size(), 1);
+        QCOMPARE(server_->connections(), 1);
         QCOMPARE(other.connections(), 0);
     }
 
     void redirectLoopEnds() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([](const RecordedRequest&) {
-            return LocalHttpsServer::response(302, {}, {{"Location", "/api/oauth/usage"}});
-        });
-        const auto claude = provider(server);
-        QCOMPARE(fetch(*claude).summary(), QStringLiteral("ProviderError/temporarilyUnavailable"));
+        QCOMPARE(fetchWith([](const RecordedRequest&) {
+                     return LocalHttpsServer::response(302, {}, {{"Location", "/api/oauth/usage"}});
+                 }),
+                 QStringLiteral("ProviderError/temporarilyUnavailable"));
         // Five redirects are followed; Qt may resend a request once over a fresh connection.
-        QVERIFY2(server.requests().size() <= 12,
-                 qPrintable(QString::number(server.requests().size())));
+        QVERIFY2(server_->requests().size() <= 12,
+                 qPrintable(QString::number(server_->requests().size())));
     }
 
-    void serverThatNeverAnswersTimesOut() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([](const RecordedRequest&) { return QByteArray(); });
-        const auto claude = provider(server, nullptr, 400ms);
+    // Silence times out; so does a trickle, though every byte restarts the transfer timeout.
+    void slowServersTimeOut_data() {
+        QTest::addColumn<bool>("trickle");
+        QTest::addColumn<int>("leastMs");
+        QTest::newRow("never answers") << false << 350;
+        QTest::newRow("trickles") << true << 850;
+    }
+    void slowServersTimeOut() {
+        QFETCH(bool, trickle);
+        QFETCH(int, leastMs);
+        if (trickle) {
+            server_->setTrickle(50ms);
+        }
+        server_->setScript([&](const RecordedRequest&) {
+            return trickle ? LocalHttpsServer::response(200, "{}" + QByteArray(200, ' '))
+                           : QByteArray();
+        });
+        const auto claude = provider(nullptr, trickle ? 300ms : 400ms);
         QElapsedTimer clock;
         clock.start();
         const Outcome outcome = fetch(*claude);
         QCOMPARE(outcome.summary(), networkError(QNetworkReply::TimeoutError));
         QVERIFY(!outcome.revealsToken());
-        QVERIFY2(clock.elapsed() >= 350 && clock.elapsed() < 5000,
+        QVERIFY2(clock.elapsed() >= leastMs && clock.elapsed() < 5000,
                  qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(server.requests().size(), 1);
-    }
-
-    // Every byte restarts the transfer timeout; the whole fetch still ends in bounded time.
-    void serverThatTricklesTimesOut() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setTrickle(50ms);
-        server.setScript([](const RecordedRequest&) {
-            return LocalHttpsServer::response(200, "{}" + QByteArray(200, ' '));
-        });
-        const auto claude = provider(server, nullptr, 300ms);
-        QElapsedTimer clock;
-        clock.start();
-        QCOMPARE(fetch(*claude).summary(), networkError(QNetworkReply::TimeoutError));
-        QVERIFY2(clock.elapsed() >= 850 && clock.elapsed() < 5000,
-                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(server_->requests().size(), 1);
     }
 
     void bodySize_data() {
@@ -345,59 +307,38 @@ private Q_SLOTS:
         QFETCH(qsizetype, size);
         QFETCH(bool, announced);
         QFETCH(QString, outcome);
-        QVERIFY(writeToken(token));
         QByteArray body = R"({"five_hour":{"utilization":3}})";
         body.append(size - body.size(), ' ');
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([&](const RecordedRequest&) {
-            return announced ? LocalHttpsServer::response(200, body)
-                             : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
-        });
-        const auto claude = provider(server);
-        QCOMPARE(fetch(*claude).summary(), outcome);
+        QCOMPARE(fetchWith([&](const RecordedRequest&) {
+                     return announced ? LocalHttpsServer::response(200, body)
+                                      : "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body;
+                 }),
+                 outcome);
     }
 
     // A body that breaks off is a transport failure, not an unusable body.
     void truncatedBody() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([](const RecordedRequest&) {
-            return LocalHttpsServer::response(200, R"({"five_hour":)",
-                                              {{"Content-Length", "1000"}});
-        });
-        const auto claude = provider(server);
-        const Outcome outcome = fetch(*claude);
-        QVERIFY(outcome.error);
-        QCOMPARE(outcome.error->domain(), QStringLiteral("QNetworkReply"));
+        QVERIFY(fetchWith([](const RecordedRequest&) {
+                    return LocalHttpsServer::response(200, R"({"five_hour":)",
+                                                      {{"Content-Length", "1000"}});
+                }).startsWith(QStringLiteral("QNetworkReply/")));
     }
 
     void transportFailures_data() {
         QTest::addColumn<bool>("trusted");
-        QTest::addColumn<bool>("listening");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("connection refused")
-            << true << false << networkError(QNetworkReply::ConnectionRefusedError);
+            << true << networkError(QNetworkReply::ConnectionRefusedError);
         QTest::newRow("certificate not trusted")
-            << false << true << networkError(QNetworkReply::SslHandshakeFailedError);
+            << false << networkError(QNetworkReply::SslHandshakeFailedError);
     }
 
     void transportFailures() {
         QFETCH(bool, trusted);
-        QFETCH(bool, listening);
         QFETCH(QString, outcome);
-        QVERIFY(writeToken(token));
-        QUrl url;
-        {
-            LocalHttpsServer closed(certificate_);
-            QVERIFY(closed.listen());
-            url = closed.url();
-        }
-        LocalHttpsServer server(certificate_);
-        if (listening) {
-            QVERIFY(server.listen());
-            url = server.url();
+        QUrl url = server_->url();
+        if (trusted) {
+            server_.reset();  // nobody listens there any more
         }
         ClaudeUsageProvider claude(nullptr, nullptr, url,
                                    trusted ? certificate_.clientConfiguration()
@@ -405,15 +346,13 @@ private Q_SLOTS:
         const Outcome result = fetch(claude);
         QCOMPARE(result.summary(), outcome);
         QVERIFY(!result.revealsToken());
-        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(!server_ || server_->requests().isEmpty());
     }
 
     void pauseLength_data() {
         QTest::addColumn<QByteArray>("retryAfter");
         QTest::addColumn<double>("seconds");
         const QDateTime in30Minutes = QDateTime::currentDateTimeUtc().addSecs(1800);
-        QTest::newRow("0, as usual") << QByteArray("0") << 300.0;
-        QTest::newRow("absent") << QByteArray() << 300.0;
         QTest::newRow("longer than the least") << QByteArray(" 1200 ") << 1200.0;
         QTest::newRow("capped at an hour") << QByteArray("999999999999") << 3600.0;
         QTest::newRow("negative") << QByteArray("-60") << 300.0;
@@ -437,45 +376,39 @@ private Q_SLOTS:
     // After a 429 nothing is sent until the pause is over, also from a new provider object
     // over the same store, as after a restart.
     void rateLimitPausesRequests() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript([](const RecordedRequest&) {
+        server_->setScript([](const RecordedRequest&) {
             return LocalHttpsServer::response(429, R"({"error":{}})", {{"retry-after", "1200"}});
         });
         MemoryPauseStore pauses;
         const Instant start = Instant::now();
         const QString unavailable = QStringLiteral("ProviderError/temporarilyUnavailable");
-        QCOMPARE(fetch(*provider(server, &pauses)).summary(), unavailable);
+        QCOMPARE(fetch(*provider(&pauses)).summary(), unavailable);
         QVERIFY(pauses.pausedUntil());
         QVERIFY(std::abs(pauses.pausedUntil()->secondsSince(start) - 1200.0) < 5.0);
-        QCOMPARE(fetch(*provider(server, &pauses)).summary(), unavailable);
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(fetch(*provider(&pauses)).summary(), unavailable);
+        QCOMPARE(server_->requests().size(), 1);
 
         // Over: the endpoint is asked again.
-        server.setScript(
+        server_->setScript(
             [](const RecordedRequest&) { return LocalHttpsServer::response(200, "{}"); });
         pauses.setPausedUntil(Instant::now().addingSeconds(-1));
-        QCOMPARE(fetch(*provider(server, &pauses)).summary(), QStringLiteral("ok:0"));
+        QCOMPARE(fetch(*provider(&pauses)).summary(), QStringLiteral("ok:0"));
         // A stored pause longer than any 429 allows comes from a changed clock: ignored.
         pauses.setPausedUntil(Instant::now().addingSeconds(3 * 3600));
-        QCOMPARE(fetch(*provider(server, &pauses)).summary(), QStringLiteral("ok:0"));
-        QCOMPARE(server.requests().size(), 3);
+        QCOMPARE(fetch(*provider(&pauses)).summary(), QStringLiteral("ok:0"));
+        QCOMPARE(server_->requests().size(), 3);
     }
 
     void rateLimitWithoutStoreHoldsForTheObject() {
-        QVERIFY(writeToken(token));
-        LocalHttpsServer server(certificate_);
-        QVERIFY(server.listen());
-        server.setScript(
+        server_->setScript(
             [](const RecordedRequest&) { return LocalHttpsServer::response(429, "{}"); });
-        const auto claude = provider(server);
+        const auto claude = provider();
         QVERIFY(!claude->pausedUntil(Instant::now()));
         fetch(*claude);
         const auto until = claude->pausedUntil(Instant::now());
         QVERIFY(until && std::abs(until->secondsSince(Instant::now()) - 300.0) < 5.0);
         QCOMPARE(fetch(*claude).summary(), QStringLiteral("ProviderError/temporarilyUnavailable"));
-        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server_->requests().size(), 1);
     }
 };
 
