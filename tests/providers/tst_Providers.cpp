@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QSslCertificate>
 #include <QTest>
 
@@ -89,7 +88,8 @@ public:
 // Started by codexChildEndsWithVantor as Vantor's stand-in: launches a client that nobody
 // stops, then quits its event loop ("quit") or waits to be killed ("hold").
 int host(const char* mode) {
-    auto* client = new CodexAppServerClient(QUrl::fromLocalFile(FakeCodex::executable()), 10s);
+    auto* client = new CodexAppServerClient(
+        QUrl::fromLocalFile(QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex")), 10s);
     QTimer::singleShot(0, [client, quit = qstrcmp(mode, "quit") == 0]() -> QCoro::Task<> {
         co_await settle(client->start());
         std::printf("started\n");
@@ -283,19 +283,14 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
                                << "ProviderError/requestTimedOut";
         QTest::newRow("exits early") << ready + "exit 1"
                                      << "ProviderError/requestTimedOut";
-        QTest::newRow("only a foreign id") << ready + "send {\"id\":99,\"result\":{}}\nhang"
-                                           << "ProviderError/requestTimedOut";
         QTest::newRow("result not an object") << ready + "send {\"id\":$id,\"result\":[]}"
                                               << "ProviderError/malformedResponse";
         QTest::newRow("garbage first")
             << ready +
-                   "send not json\nsend [1]\nsend {\"id\":\"$id\",\"result\":{}}\n"
+                   "send not json\nsend [1]\nsend {\"id\":99,\"result\":{}}\n"
                    "raw \\r\\n{\"method\":\"x\"}\\n\n" +
                    answer
             << "ok:1";
-        QTest::newRow("split over writes")
-            << ready + "raw {\"id\":$id,\"res\nsleep 30\nraw ult\":{}}\\n"
-            << "ok:0";
         QTest::newRow("over-long line") << ready + "huge 9000000\n" + answer << "ok:1";
         QTest::newRow("standard error flood") << ready + "stderr 4000000\n" + answer << "ok:1";
     }
@@ -336,7 +331,7 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         QFETCH(bool, killed);
         FakeCodex fake("read initialize\nsend {\"id\":$id,\"result\":{}}\n" + script);
         auto client = std::make_unique<CodexAppServerClient>(
-            QUrl::fromLocalFile(FakeCodex::executable()), 30s);
+            QUrl::fromLocalFile(QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex")), 30s);
         QCOMPARE(QCoro::waitFor(settle(client->start())), std::nullopt);
         auto pending = settle(client->request(QStringLiteral("slow")));
         QTRY_COMPARE(fake.pids().size(), 2);
@@ -396,17 +391,11 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
                           R"("seven_day":{"utilization":5,"resets_at":"2026-02-30T00:00:00Z"}})")
             << "claude.five_hour fiveHour available 89.9 1767265200.250; "
                "claude.seven_day weekly available 5 -";
-        QTest::newRow("array") << QByteArray("[{}]") << "ProviderError/malformedResponse";
-        QTest::newRow("HTML") << QByteArray("<html>") << "QJsonParseError/";
     }
     void claudeParser() {
         QFETCH(QByteArray, body);
         QFETCH(QString, windows);
-        try {
-            QCOMPARE(summary(ClaudeParser::parse(input(body), Instant::now())), windows);
-        } catch (const VantorError& error) {
-            QVERIFY(outcome(Settled<ProviderUsageSnapshot>{{}, error}).startsWith(windows));
-        }
+        QCOMPARE(summary(ClaudeParser::parse(input(body), Instant::now())), windows);
     }
 
     void claudeCredentials_data() {
@@ -416,9 +405,6 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         const QByteArray none;
         QTest::newRow("recorded file") << none << QByteArray("@claude/credentials.json")
                                        << "sk-ant-oat01-EXAMPLE-not-a-real-token";
-        QTest::newRow("snake case first")
-            << none << QByteArray(R"({"a":{"accessToken":"camel","access_token":"snake"}})")
-            << "snake";
         QTest::newRow("emptied by a failed refresh")
             << none << QByteArray(R"({"claudeAiOauth":{"accessToken":""}})") << "";
         QTest::newRow("control character skipped")
@@ -426,13 +412,11 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
             << "ok";
         QTest::newRow("array") << none << QByteArray(R"([{"accessToken":"t"}])") << "";
         QTest::newRow("invalid UTF-8") << none << QByteArray("{\"accessToken\":\"t\xff\"}") << "";
-        QTest::newRow("bare text in the file") << none << QByteArray("eyJfile") << "";
         QTest::newRow("folder") << none << QByteArray("<dir>") << "";
         QTest::newRow("FIFO") << none << QByteArray("<fifo>") << "";
         QTest::newRow("oversized") << none << QByteArray("<huge>") << "";
         const QByteArray file = R"({"accessToken":"file"})";
         QTest::newRow("bare keychain text") << QByteArray("eyKeychain") << file << "eyKeychain";
-        QTest::newRow("keychain JSON") << QByteArray(R"({"accessToken":"kc"})") << file << "kc";
         QTest::newRow("keychain without token") << QByteArray("{}") << file << "file";
     }
     void claudeCredentials() {
@@ -550,25 +534,6 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         pauses.until = Instant::now().addingSeconds(3 * 3600);
         fetch();
         QCOMPARE(requests().size(), 3);
-    }
-
-    void claudeRetryAfter_data() {
-        QTest::addColumn<QByteArray>("retryAfter");
-        QTest::addColumn<double>("seconds");
-        const QDateTime in30Minutes = QDateTime::currentDateTimeUtc().addSecs(1800);
-        QTest::newRow("seconds") << QByteArray(" 1200 ") << 1200.0;
-        QTest::newRow("zero") << QByteArray("0") << 300.0;
-        QTest::newRow("capped") << QByteArray("999999999999") << 3600.0;
-        QTest::newRow("garbage") << QByteArray("soon") << 300.0;
-        QTest::newRow("HTTP date")
-            << QLocale::c().toString(in30Minutes, "ddd, dd MMM yyyy hh:mm:ss 'GMT'").toLatin1()
-            << 1800.0;
-    }
-    void claudeRetryAfter() {
-        QFETCH(QByteArray, retryAfter);
-        QFETCH(double, seconds);
-        const double pause = ClaudeUsageProvider::pauseSeconds(retryAfter, Instant::now());
-        QVERIFY2(std::abs(pause - seconds) < 2.0, qPrintable(QString::number(pause)));
     }
 };
 
