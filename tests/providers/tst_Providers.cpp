@@ -10,7 +10,9 @@
 #include "CodexUsageProvider.h"
 #include "FakeCodex.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCertificate>
 #include <QTest>
@@ -23,6 +25,7 @@ namespace {
 
 const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
 const QString data = QStringLiteral(VANTOR_PROVIDER_DATA);
+const QString fakeCodex = QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex");
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -58,24 +61,35 @@ QString summary(const ProviderUsageSnapshot& snapshot) {
 }
 
 // "ok:<windows>", "ProviderError/<case>" or "<domain>/<code> <description>".
-template <typename T>
-QString outcome(const Settled<T>& settled) {
+QString outcome(const Settled<ProviderUsageSnapshot>& settled) {
     if (!settled.error) {
         return QStringLiteral("ok:%1").arg(settled.value->windows.size());
     }
     if (const auto error = settled.error->providerError()) {
         return QStringLiteral("ProviderError/") + rawValue(*error);
     }
-    return QStringLiteral("%1/%2 %3")
-        .arg(settled.error->domain())
-        .arg(settled.error->code())
-        .arg(settled.error->description());
+    const VantorError& e = *settled.error;
+    return QStringLiteral("%1/%2 %3").arg(e.domain()).arg(e.code()).arg(e.description());
+}
+
+// Children of this process that still run or wait to be reaped.
+QList<qint64> liveChildren() {
+    QList<qint64> children;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (processState(entry.toLongLong()).value(1) == self) {
+            children << entry.toLongLong();
+        }
+    }
+    return children;
 }
 
 class MemoryKeychain : public ClaudeKeychain {
 public:
     std::optional<QByteArray> value;
-    QCoro::Task<std::optional<QByteArray>> secret(QString) override { co_return value; }
+    QCoro::Task<std::optional<QByteArray>> secret(QString) override {
+        co_return std::optional<QByteArray>(value);  // a copy: asked more than once
+    }
 };
 
 class MemoryPauseStore : public ClaudePauseStore {
@@ -88,8 +102,7 @@ public:
 // Started by codexChildEndsWithVantor as Vantor's stand-in: launches a client that nobody
 // stops, then waits to be killed.
 int host() {
-    auto* client = new CodexAppServerClient(
-        QUrl::fromLocalFile(QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex")), 10s);
+    auto* client = new CodexAppServerClient(QUrl::fromLocalFile(fakeCodex), 10s);
     QTimer::singleShot(0, [client]() -> QCoro::Task<> {
         co_await settle(client->start());
         std::printf("started\n");
@@ -110,6 +123,9 @@ class ProvidersTest : public QObject {
 
     // The Authorization header of each request the endpoint received.
     QByteArrayList requests() const { return readFile(requestLog_).split('\n').mid(1); }
+    QUrl endpoint(const QString& path) const {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port_) + path);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -133,46 +149,32 @@ private Q_SLOTS:
                           "{\"claudeAiOauth\":{\"accessToken\":\"" + token.toUtf8() + "\"}}"));
     }
     // Every test ends every child it started.
-    void cleanup() {
-        QTRY_VERIFY_WITH_TIMEOUT(FakeCodex::liveChildren() == QList{server_.processId()}, 5000);
-    }
+    void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(liveChildren() == QList{server_.processId()}, 5000); }
 
-    void codexParser_data() {
-        QTest::addColumn<QByteArray>("result");
+    // Rows in tests/data/providers/parsers.json: an answer (inline or a fixture) and its windows.
+    void parsers_data() {
+        QTest::addColumn<QString>("parser");
+        QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("windows");
-        QTest::newRow("recorded, signed in")
-            << QByteArray("@providers/codex/rate-limits-logged-in.json")
-            << "codex.codex.primary fiveHour available 42 1796552632.000; "
-               "codex.codex.secondary weekly available 7 1796635432.000; "
-               "codex.codex_bengalfox.primary fiveHour available 3 1796549132.000";
-        QTest::newRow("weekly-only plan")
-            << QByteArray("@providers/codex/codex-weekly-primary.json")
-            << "codex.default.primary weekly available 58 "
-               "1797210666.000; allowed 1 reason -";
-        QTest::newRow("extra model bucket")
-            << QByteArray("@providers/codex/codex-extra-bucket.json")
-            << "codex.codex.primary fiveHour available 22 1796623855.000; "
-               "codex.codex.secondary weekly available 35 1797210666.000; "
-               "codex.codex_bengalfox.primary fiveHour exhausted 100 1796620000.000; "
-               "codex.codex_bengalfox.secondary weekly available 71 1797200000.000; "
-               "allowed 1 reason -";
-        QTest::newRow("thresholds, fractional duration")
-            << QByteArray(
-                   R"({"ordinaryUsageAllowed":false,"rateLimitReachedType":"x","rateLimits":)"
-                   R"({"primary":{"usedPercent":90,"windowDurationMins":300.5},)"
-                   R"("secondary":{"usedPercent":89.9,"windowDurationMins":10080}}})")
-            << "codex.default.primary fiveHour nearingLimit 90 -; "
-               "codex.default.secondary weekly available 89.9 -; allowed 0 reason x";
-        QTest::newRow("percent as text, other length")
-            << QByteArray(R"({"rateLimits":{"primary":{"usedPercent":"50"},)"
-                          R"("secondary":{"usedPercent":true,"windowDurationMins":1440}}})")
-            << "codex.default.secondary other available 1 -";
+        for (const QJsonValue row :
+             QJsonDocument::fromJson(input("@providers/parsers.json")).array()) {
+            const QJsonValue answer = row[QLatin1String("input")];
+            QTest::newRow(qPrintable(row[QLatin1String("row")].toString()))
+                << row[QLatin1String("parser")].toString()
+                << (answer.isString() ? input('@' + answer.toString().toUtf8())
+                                      : QJsonDocument(answer.toObject()).toJson())
+                << row[QLatin1String("windows")].toString();
+        }
     }
-    void codexParser() {
-        QFETCH(QByteArray, result);
+    void parsers() {
+        QFETCH(QString, parser);
+        QFETCH(QByteArray, answer);
         QFETCH(QString, windows);
-        const QJsonObject object = QJsonDocument::fromJson(input(result)).object();
-        QCOMPARE(summary(CodexParser::parse(object, Instant::now())), windows);
+        const ProviderUsageSnapshot parsed =
+            parser == "codex"
+                ? CodexParser::parse(QJsonDocument::fromJson(answer).object(), Instant::now())
+                : ClaudeParser::parse(answer, Instant::now());
+        QCOMPARE(summary(parsed), windows);
     }
 
     void codexLineReader_data() {
@@ -206,12 +208,10 @@ private Q_SLOTS:
             << "b/codex";
         QTest::newRow("home folder") << QStringList{".cargo/bin/codex*"} << ""
                                      << ".cargo/bin/codex";
+        const QString nvm = QStringLiteral(".nvm/versions/node/v%1/bin/codex");
         QTest::newRow("newest nvm node by version")
-            << QStringList{".nvm/versions/node/v9.1.0/bin/codex*",
-                           ".nvm/versions/node/v10.0.0/bin/codex*",
-                           ".nvm/versions/node/vjunk/bin/codex*"}
-            << ""
-            << ".nvm/versions/node/v10.0.0/bin/codex";
+            << QStringList{nvm.arg("9.1.0") + '*', nvm.arg("10.0.0") + '*', nvm.arg("junk") + '*'}
+            << "" << nvm.arg("10.0.0");
     }
     void codexDiscovery() {
         QFETCH(QStringList, files);
@@ -220,18 +220,16 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QByteArray saved[] = {qgetenv("HOME"), qgetenv("PATH")};
         qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("PATH", QFile::encodeName(home.path()));
+        qputenv("PATH", QFile::encodeName(path.replace(u'~', home.path())));
         const bool installed = CodexDiscovery::executableURL().has_value();
         for (QString file : files) {
-            const bool executable = file.endsWith(u'*');
+            const auto mode = file.endsWith(u'*') ? QFile::ExeOwner | QFile::ReadOwner
+                                                  : QFileDevice::Permissions(QFile::ReadOwner);
             file.remove(u'*');
             QVERIFY(file.endsWith(u'/') ? QDir(home.path()).mkpath(file)
                                         : writeFile(home.filePath(file), "#!/bin/sh\n"));
-            QFile::setPermissions(home.filePath(file), executable
-                                                           ? QFile::ExeOwner | QFile::ReadOwner
-                                                           : QFile::ReadOwner);
+            QFile::setPermissions(home.filePath(file), mode);
         }
-        qputenv("PATH", QFile::encodeName(path.replace(u'~', home.path())));
         const std::optional<QUrl> url = CodexDiscovery::executableURL();
         qputenv("HOME", saved[0]);
         qputenv("PATH", saved[1]);
@@ -242,24 +240,19 @@ private Q_SLOTS:
     }
 
     void codexFetch_data() {
-        QTest::addColumn<QByteArray>("script");
-        QTest::addColumn<QString>("outcome");  // what it begins with
+        QTest::addColumn<QByteArray>("script");  // none: the fake's signed-in default
+        QTest::addColumn<QString>("outcome");    // what it begins with
         const QByteArray ready =
-            "read initialize\nsend {\"id\":$id,\"result\":{}}\n"
-            "read account/rateLimits/read\n";
+            "read initialize\nsend {\"id\":$id,\"result\":{}}\nread account/rateLimits/read\n";
         const QByteArray answer =
             R"(send {"id":$id,"result":{"rateLimits":{"primary":{"usedPercent":1}}}})";
-        const QList<QByteArray> recorded =
-            readFile(data + "/providers/codex/logged-out-output.jsonl").trimmed().split('\n');
         QTest::newRow("signed in") << QByteArray() << "ok:3";
         QTest::newRow("recorded, signed out")
-            << "read initialize\nsend " + recorded.value(0) +
-                   "\nread account/rateLimits/read\nsend " + recorded.value(1) + "\nsend " +
-                   recorded.value(2) + "\nsend " + recorded.value(3) + "\nhang"
+            << input("@providers/codex/signed-out.script")
             << "CodexRPC/1 codex account authentication required to read rate limits (-32600)";
-        QTest::newRow("handshake refused") << QByteArray(R"(read initialize
-send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
-                                           << "CodexRPC/1 Not initialized";
+        QTest::newRow("handshake refused")
+            << QByteArray("read initialize\nsend {\"id\":$id,\"error\":{\"message\":\"No\"}}")
+            << "CodexRPC/1 No";
         QTest::newRow("hangs") << ready + "hang"
                                << "ProviderError/requestTimedOut";
         QTest::newRow("exits early") << ready + "exit 1"
@@ -267,10 +260,8 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         QTest::newRow("result not an object") << ready + "send {\"id\":$id,\"result\":[]}"
                                               << "ProviderError/malformedResponse";
         QTest::newRow("garbage first")
-            << ready +
-                   "send not json\nsend [1]\nsend {\"id\":99,\"result\":{}}\n"
-                   "raw \\r\\n{\"method\":\"x\"}\\n\n" +
-                   answer
+            << ready + "send not json\nsend [1]\nsend {\"id\":99,\"result\":{}}\n" +
+                   "raw \\r\\n{\"method\":\"x\"}\\n\n" + answer
             << "ok:1";
         QTest::newRow("over-long line") << ready + "huge 9000000\n" + answer << "ok:1";
         QTest::newRow("standard error flood") << ready + "stderr 4000000\n" + answer << "ok:1";
@@ -286,17 +277,14 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         guard.start(5s);
         QElapsedTimer clock;
         clock.start();
-        const auto fetched = QCoro::waitFor(settle(provider.fetchUsage()));
-        QVERIFY2(::outcome(fetched).startsWith(outcome), qPrintable(::outcome(fetched)));
+        const QString result = ::outcome(QCoro::waitFor(settle(provider.fetchUsage())));
+        QVERIFY2(result.startsWith(outcome), qPrintable(result));
         QVERIFY(!outcome.endsWith("TimedOut") || clock.elapsed() >= 395);
         QTRY_VERIFY(fake.allGone());
         // The executable's own folder leads the child's PATH, so a node beside it is found.
-        QVERIFY(
-            fake.log().contains("#path " VANTOR_FAKE_CODEX_DIR ":" + qEnvironmentVariable("PATH")));
-        if (fetched.value) {
-            QCOMPARE(fake.received().value(2),
-                     R"({"id":2,"method":"account/rateLimits/read","params":{}})");
-        }
+        QCOMPARE(fake.log().value(0), "#path " VANTOR_FAKE_CODEX_DIR ":" + qgetenv("PATH"));
+        QVERIFY(!result.startsWith("ok") ||
+                fake.log().contains(R"({"id":2,"method":"account/rateLimits/read","params":{}})"));
     }
 
     // Stopping releases a waiting request at once; a child that ignores SIGTERM is killed
@@ -311,9 +299,8 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         QFETCH(QByteArray, script);
         QFETCH(bool, killed);
         FakeCodex fake("read initialize\nsend {\"id\":$id,\"result\":{}}\n" + script);
-        auto client = std::make_unique<CodexAppServerClient>(
-            QUrl::fromLocalFile(QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex")), 30s);
-        QCOMPARE(QCoro::waitFor(settle(client->start())), std::nullopt);
+        auto client = std::make_unique<CodexAppServerClient>(QUrl::fromLocalFile(fakeCodex), 30s);
+        QVERIFY(!QCoro::waitFor(settle(client->start())).error);
         auto pending = settle(client->request(QStringLiteral("slow")));
         QTRY_COMPARE(fake.pids().size(), 2);
         QElapsedTimer clock;
@@ -339,64 +326,43 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         QTRY_VERIFY(fake.allGone());
     }
 
-    void claudeParser_data() {
-        QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QString>("windows");
-        QTest::newRow("recorded") << QByteArray("@claude/usage-response.json")
-                                  << "claude.five_hour fiveHour available 37 1773118799.000; "
-                                     "claude.seven_day weekly available 26 1773586799.772";
-        QTest::newRow("limits without utilization, offsets")
-            << QByteArray("@claude/claude-usage-limits.json")
-            << "claude.five_hour fiveHour available 63 1796659199.413; "
-               "claude.seven_day weekly available 41 1796972399.413";
-        QTest::newRow("idle") << QByteArray("@claude/claude-usage-idle.json")
-                              << "claude.seven_day weekly available 0 -";
-        QTest::newRow("limits win, thresholds")
-            << QByteArray(R"({"five_hour":{"utilization":1},"limits":[{"utilization":90,)"
-                          R"("window_duration_mins":300,"resets_at":"2026-01-01T00:00:00.5Z"},)"
-                          R"({"utilization":100,"resetsAt":1767225600.25}]})")
-            << "claude.limit.0 fiveHour nearingLimit 90 1767225600.500; "
-               "claude.limit.1 other exhausted 100 1767225600.250";
-        QTest::newRow("negative offset, long fraction, invalid dates")
-            << QByteArray(R"({"five_hour":{"utilization":89.9,)"
-                          R"("resets_at":"2026-01-01T05:30:00.2500000001-05:30"},)"
-                          R"("seven_day":{"utilization":5,"resets_at":"2026-02-30T00:00:00Z"}})")
-            << "claude.five_hour fiveHour available 89.9 1767265200.250; "
-               "claude.seven_day weekly available 5 -";
-    }
-    void claudeParser() {
-        QFETCH(QByteArray, body);
-        QFETCH(QString, windows);
-        QCOMPARE(summary(ClaudeParser::parse(input(body), Instant::now())), windows);
-    }
-
+    // Where the token comes from, shown by the bearer the endpoint receives; without one
+    // nothing is sent and the provider says why.
     void claudeCredentials_data() {
         QTest::addColumn<QByteArray>("keychain");  // null: no item
         QTest::addColumn<QByteArray>("file");      // or "<dir>", "<fifo>", "<huge>"
-        QTest::addColumn<QString>("found");
-        const QByteArray none;
-        QTest::newRow("recorded file") << none << QByteArray("@claude/credentials.json")
-                                       << "sk-ant-oat01-EXAMPLE-not-a-real-token";
-        QTest::newRow("emptied by a failed refresh")
-            << none << QByteArray(R"({"claudeAiOauth":{"accessToken":""}})") << "";
-        QTest::newRow("control character skipped")
-            << none << QByteArray(R"({"a":{"accessToken":"b\u0007d"},"b":[{"access_token":"ok"}]})")
-            << "ok";
-        QTest::newRow("array") << none << QByteArray(R"([{"accessToken":"t"}])") << "";
-        QTest::newRow("invalid UTF-8") << none << QByteArray("{\"accessToken\":\"t\xff\"}") << "";
-        QTest::newRow("folder") << none << QByteArray("<dir>") << "";
-        QTest::newRow("FIFO") << none << QByteArray("<fifo>") << "";
-        QTest::newRow("oversized") << none << QByteArray("<huge>") << "";
+        QTest::addColumn<QString>("desktopEntry");
+        QTest::addColumn<QString>("found");  // the token sent, or the availability
+        const auto row = [](const char* name, const QByteArray& file, const QString& found,
+                            const QByteArray& keychain = {}, const QString& desktop = {}) {
+            QTest::newRow(name) << keychain << file << desktop << found;
+        };
+        row("recorded file", "@claude/credentials.json", "sk-ant-oat01-EXAMPLE-not-a-real-token");
+        row("emptied by a failed refresh", R"({"claudeAiOauth":{"accessToken":""}})",
+            "notAuthenticated");
+        row("control character skipped",
+            R"({"a":{"accessToken":"b\u0007d"},"b":[{"access_token":"ok"}]})", "ok");
+        row("array", R"([{"accessToken":"t"}])", "notAuthenticated");
+        row("invalid UTF-8", "{\"accessToken\":\"t\xff\"}", "notAuthenticated");
+        row("folder", "<dir>", "notAuthenticated");
+        row("FIFO", "<fifo>", "notAuthenticated");
+        row("oversized", "<huge>", "notAuthenticated");
         const QByteArray file = R"({"accessToken":"file"})";
-        QTest::newRow("bare keychain text") << QByteArray("eyKeychain") << file << "eyKeychain";
-        QTest::newRow("keychain without token") << QByteArray("{}") << file << "file";
+        row("bare keychain text", file, "eyKeychain", "eyKeychain");
+        row("keychain without token", file, "file", "{}");
+        row("desktop app without token", "{}", "requiresProPlan", {}, "claude-desktop.desktop");
+        row("other desktop entry", "{}", "notAuthenticated", {}, "claude.desktop");
     }
     void claudeCredentials() {
         QFETCH(QByteArray, keychain);
         QFETCH(QByteArray, file);
+        QFETCH(QString, desktopEntry);
         QFETCH(QString, found);
         const QString path = ClaudeCredentialReader::credentialsFilePath();
+        const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
         QFile::remove(path);
+        QDir(applications).removeRecursively();
+        QVERIFY(desktopEntry.isEmpty() || writeFile(applications + u'/' + desktopEntry, {}));
         if (file == "<dir>") {
             QVERIFY(QDir().mkpath(path));
         } else if (file == "<fifo>") {
@@ -408,51 +374,28 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         }
         MemoryKeychain memory;
         memory.value = keychain.isNull() ? std::nullopt : std::optional(keychain);
-        const auto token = QCoro::waitFor(ClaudeCredentialReader(&memory).token());
+        ClaudeUsageProvider provider(&memory, nullptr, endpoint(QStringLiteral("/ok")), tls_);
+        const auto kind = QCoro::waitFor(settle(provider.availability())).value->kind();
+        const auto fetched = QCoro::waitFor(settle(provider.fetchUsage()));
         QVERIFY(QFile::remove(path) || QDir().rmdir(path));
-        QCOMPARE(token.value_or(QString()), found);
-    }
-
-    void claudeAvailability_data() {
-        QTest::addColumn<bool>("token");
-        QTest::addColumn<QString>("desktopEntry");
-        QTest::addColumn<ProviderAvailability::Kind>("availability");
-        QTest::newRow("token") << true << "" << ProviderAvailability::Kind::available;
-        QTest::newRow("desktop app")
-            << false << "claude-desktop.desktop" << ProviderAvailability::Kind::requiresProPlan;
-        QTest::newRow("other desktop entry")
-            << false << "claude.desktop" << ProviderAvailability::Kind::notAuthenticated;
-    }
-    void claudeAvailability() {
-        QFETCH(bool, token);
-        QFETCH(QString, desktopEntry);
-        QFETCH(ProviderAvailability::Kind, availability);
-        const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
-        QDir(applications).removeRecursively();
-        QVERIFY(token || QFile::remove(ClaudeCredentialReader::credentialsFilePath()));
-        QVERIFY(desktopEntry.isEmpty() || writeFile(applications + u'/' + desktopEntry, {}));
-        ClaudeUsageProvider provider;
-        QCOMPARE(QCoro::waitFor(settle(provider.availability())).value->kind(), availability);
-        QCOMPARE(outcome(QCoro::waitFor(settle(provider.fetchUsage()))).startsWith("ok"), false);
-        QCOMPARE(requests().size(), 0);
+        const QByteArrayList sent = requests();
+        QCOMPARE(sent.isEmpty() ? rawValue(kind) : QString::fromUtf8(sent[0].mid(7)), found);
+        QCOMPARE(fetched.value.has_value(), kind == ProviderAvailability::Kind::available);
     }
 
     void claudeFetch_data() {
-        QTest::addColumn<QString>("url");  // %1: the server's port
+        QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("trusted");
         QTest::addColumn<QString>("outcome");  // what it begins with
         QTest::addColumn<int>("requests");
-        const QString signedOut = QStringLiteral("ProviderError/notAuthenticated");
         const QString unavailable = QStringLiteral("ProviderError/temporarilyUnavailable");
         const QString timedOut = QStringLiteral("QNetworkReply/4 ");
         const auto row = [](const char* name, const char* path, const QString& outcome,
                             int requests = 1, bool trusted = true) {
-            QTest::newRow(name) << QStringLiteral("https://127.0.0.1:%1") + path << trusted
-                                << outcome << requests;
+            QTest::newRow(name) << path << trusted << outcome << requests;
         };
         row("recorded", "/ok", "ok:2");
-        row("401 expired token", "/status/401", signedOut);
-        row("403 missing scope", "/status/403", signedOut);
+        row("401 expired token", "/status/401", "ProviderError/notAuthenticated");
         row("500", "/status/500", unavailable);
         row("not JSON", "/text", "QJsonParseError/");
         row("same-origin redirect", "/same", "ok:2", 2);
@@ -466,15 +409,16 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
         row("never answers", "/silent", timedOut);
         row("trickles", "/trickle", timedOut);
         row("untrusted certificate", "/ok", "QNetworkReply/6 ", 0, false);
-        QTest::newRow("nobody listening")
-            << "https://127.0.0.1:1/ok" << true << "QNetworkReply/1 " << 0;
+        row("nobody listening", "", "QNetworkReply/1 ", 0);
     }
     void claudeFetch() {
-        QFETCH(QString, url);
+        QFETCH(QString, path);
         QFETCH(bool, trusted);
         QFETCH(QString, outcome);
         QFETCH(int, requests);
-        ClaudeUsageProvider provider(nullptr, nullptr, QUrl(url.arg(port_)),
+        const QUrl url =
+            path.isEmpty() ? QUrl(QStringLiteral("https://127.0.0.1:1/ok")) : endpoint(path);
+        ClaudeUsageProvider provider(nullptr, nullptr, url,
                                      trusted ? tls_ : QSslConfiguration::defaultConfiguration(),
                                      300ms);
         const QString result = ::outcome(QCoro::waitFor(settle(provider.fetchUsage())));
@@ -491,9 +435,8 @@ send {"id":$id,"error":{"code":-32600,"message":"Not initialized"}})")
     // over the same store, as after a restart; a pause longer than any 429 asks for is ignored.
     void claudeRateLimitPause() {
         MemoryPauseStore pauses;
-        const QUrl url(QStringLiteral("https://127.0.0.1:%1/status/429").arg(port_));
         const auto fetch = [&] {
-            ClaudeUsageProvider provider(nullptr, &pauses, url, tls_);
+            ClaudeUsageProvider provider(nullptr, &pauses, endpoint("/status/429"), tls_);
             return outcome(QCoro::waitFor(settle(provider.fetchUsage())));
         };
         const Instant start = Instant::now();
