@@ -43,6 +43,24 @@ QByteArray input(const QByteArray& text) {
     return text.startsWith('@') ? readFile(data + u'/' + QString::fromUtf8(text.mid(1))) : text;
 }
 
+// The rows of the calling test's table in tests/data/providers/tables.json, every column a
+// text: an object as its JSON, a missing value as a null string.
+void addRows(std::initializer_list<const char*> columns) {
+    for (const char* column : columns) {
+        QTest::addColumn<QString>(column);
+    }
+    const QJsonObject tables = QJsonDocument::fromJson(input("@providers/tables.json")).object();
+    for (const QJsonValue row : tables[QLatin1String(QTest::currentTestFunction())].toArray()) {
+        QTestData& added = QTest::newRow(qPrintable(row[QLatin1String("row")].toString()));
+        for (const char* column : columns) {
+            const QJsonValue value = row[QLatin1String(column)];
+            added << (value.isObject()
+                          ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                          : value.toVariant().toString());
+        }
+    }
+}
+
 // "<id> <kind> <state> <used> <reset>" per window, then what else the snapshot carries.
 QString summary(const ProviderUsageSnapshot& snapshot) {
     QStringList windows;
@@ -151,25 +169,12 @@ private Q_SLOTS:
     // Every test ends every child it started.
     void cleanup() { QTRY_VERIFY_WITH_TIMEOUT(liveChildren() == QList{server_.processId()}, 5000); }
 
-    // Rows in tests/data/providers/parsers.json: an answer (inline or a fixture) and its windows.
-    void parsers_data() {
-        QTest::addColumn<QString>("parser");
-        QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<QString>("windows");
-        for (const QJsonValue row :
-             QJsonDocument::fromJson(input("@providers/parsers.json")).array()) {
-            const QJsonValue answer = row[QLatin1String("input")];
-            QTest::newRow(qPrintable(row[QLatin1String("row")].toString()))
-                << row[QLatin1String("parser")].toString()
-                << (answer.isString() ? input('@' + answer.toString().toUtf8())
-                                      : QJsonDocument(answer.toObject()).toJson())
-                << row[QLatin1String("windows")].toString();
-        }
-    }
+    void parsers_data() { addRows({"parser", "input", "windows"}); }
     void parsers() {
         QFETCH(QString, parser);
-        QFETCH(QByteArray, answer);
+        QFETCH(QString, input);
         QFETCH(QString, windows);
+        const QByteArray answer = ::input(input.toUtf8());
         const ProviderUsageSnapshot parsed =
             parser == "codex"
                 ? CodexParser::parse(QJsonDocument::fromJson(answer).object(), Instant::now())
@@ -239,37 +244,11 @@ private Q_SLOTS:
         QCOMPARE(url ? QDir(home.path()).relativeFilePath(url->toLocalFile()) : QString(), found);
     }
 
-    void codexFetch_data() {
-        QTest::addColumn<QByteArray>("script");  // none: the fake's signed-in default
-        QTest::addColumn<QString>("outcome");    // what it begins with
-        const QByteArray ready =
-            "read initialize\nsend {\"id\":$id,\"result\":{}}\nread account/rateLimits/read\n";
-        const QByteArray answer =
-            R"(send {"id":$id,"result":{"rateLimits":{"primary":{"usedPercent":1}}}})";
-        QTest::newRow("signed in") << QByteArray() << "ok:3";
-        QTest::newRow("recorded, signed out")
-            << input("@providers/codex/signed-out.script")
-            << "CodexRPC/1 codex account authentication required to read rate limits (-32600)";
-        QTest::newRow("handshake refused")
-            << QByteArray("read initialize\nsend {\"id\":$id,\"error\":{\"message\":\"No\"}}")
-            << "CodexRPC/1 No";
-        QTest::newRow("hangs") << ready + "hang"
-                               << "ProviderError/requestTimedOut";
-        QTest::newRow("exits early") << ready + "exit 1"
-                                     << "ProviderError/requestTimedOut";
-        QTest::newRow("result not an object") << ready + "send {\"id\":$id,\"result\":[]}"
-                                              << "ProviderError/malformedResponse";
-        QTest::newRow("garbage first")
-            << ready + "send not json\nsend [1]\nsend {\"id\":99,\"result\":{}}\n" +
-                   "raw \\r\\n{\"method\":\"x\"}\\n\n" + answer
-            << "ok:1";
-        QTest::newRow("over-long line") << ready + "huge 9000000\n" + answer << "ok:1";
-        QTest::newRow("standard error flood") << ready + "stderr 4000000\n" + answer << "ok:1";
-    }
+    void codexFetch_data() { addRows({"script", "outcome"}); }  // no script: signed in
     void codexFetch() {
-        QFETCH(QByteArray, script);
+        QFETCH(QString, script);
         QFETCH(QString, outcome);
-        FakeCodex fake(script);
+        FakeCodex fake(input(script.toUtf8()));
         CodexUsageProvider provider(400ms);
         // Should the request never time out, the test ends it rather than hanging.
         QTimer guard;
@@ -327,35 +306,11 @@ private Q_SLOTS:
     }
 
     // Where the token comes from, shown by the bearer the endpoint receives; without one
-    // nothing is sent and the provider says why.
-    void claudeCredentials_data() {
-        QTest::addColumn<QByteArray>("keychain");  // null: no item
-        QTest::addColumn<QByteArray>("file");      // or "<dir>", "<fifo>", "<huge>"
-        QTest::addColumn<QString>("desktopEntry");
-        QTest::addColumn<QString>("found");  // the token sent, or the availability
-        const auto row = [](const char* name, const QByteArray& file, const QString& found,
-                            const QByteArray& keychain = {}, const QString& desktop = {}) {
-            QTest::newRow(name) << keychain << file << desktop << found;
-        };
-        row("recorded file", "@claude/credentials.json", "sk-ant-oat01-EXAMPLE-not-a-real-token");
-        row("emptied by a failed refresh", R"({"claudeAiOauth":{"accessToken":""}})",
-            "notAuthenticated");
-        row("control character skipped",
-            R"({"a":{"accessToken":"b\u0007d"},"b":[{"access_token":"ok"}]})", "ok");
-        row("array", R"([{"accessToken":"t"}])", "notAuthenticated");
-        row("invalid UTF-8", "{\"accessToken\":\"t\xff\"}", "notAuthenticated");
-        row("folder", "<dir>", "notAuthenticated");
-        row("FIFO", "<fifo>", "notAuthenticated");
-        row("oversized", "<huge>", "notAuthenticated");
-        const QByteArray file = R"({"accessToken":"file"})";
-        row("bare keychain text", file, "eyKeychain", "eyKeychain");
-        row("keychain without token", file, "file", "{}");
-        row("desktop app without token", "{}", "requiresProPlan", {}, "claude-desktop.desktop");
-        row("other desktop entry", "{}", "notAuthenticated", {}, "claude.desktop");
-    }
+    // nothing is sent and the provider says why. A file of "<dir>", "<fifo>" or "<huge>" is one.
+    void claudeCredentials_data() { addRows({"keychain", "file", "desktopEntry", "found"}); }
     void claudeCredentials() {
-        QFETCH(QByteArray, keychain);
-        QFETCH(QByteArray, file);
+        QFETCH(QString, keychain);
+        QFETCH(QString, file);
         QFETCH(QString, desktopEntry);
         QFETCH(QString, found);
         const QString path = ClaudeCredentialReader::credentialsFilePath();
@@ -370,10 +325,10 @@ private Q_SLOTS:
         } else {
             QVERIFY(writeFile(path, file == "<huge>"
                                         ? R"({"accessToken":"t"})" + QByteArray(1 << 20, ' ')
-                                        : input(file)));
+                                        : input(file.toUtf8())));
         }
         MemoryKeychain memory;
-        memory.value = keychain.isNull() ? std::nullopt : std::optional(keychain);
+        memory.value = keychain.isNull() ? std::nullopt : std::optional(keychain.toUtf8());
         ClaudeUsageProvider provider(&memory, nullptr, endpoint(QStringLiteral("/ok")), tls_);
         const auto kind = QCoro::waitFor(settle(provider.availability())).value->kind();
         const auto fetched = QCoro::waitFor(settle(provider.fetchUsage()));
@@ -383,49 +338,21 @@ private Q_SLOTS:
         QCOMPARE(fetched.value.has_value(), kind == ProviderAvailability::Kind::available);
     }
 
-    void claudeFetch_data() {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<bool>("trusted");
-        QTest::addColumn<QString>("outcome");  // what it begins with
-        QTest::addColumn<int>("requests");
-        const QString unavailable = QStringLiteral("ProviderError/temporarilyUnavailable");
-        const QString timedOut = QStringLiteral("QNetworkReply/4 ");
-        const auto row = [](const char* name, const char* path, const QString& outcome,
-                            int requests = 1, bool trusted = true) {
-            QTest::newRow(name) << path << trusted << outcome << requests;
-        };
-        row("recorded", "/ok", "ok:2");
-        row("401 expired token", "/status/401", "ProviderError/notAuthenticated");
-        row("500", "/status/500", unavailable);
-        row("not JSON", "/text", "QJsonParseError/");
-        row("same-origin redirect", "/same", "ok:2", 2);
-        row("redirect to another host", "/other", unavailable);
-        row("redirect to plain HTTP", "/plain", unavailable);
-        row("redirect loop", "/loop", unavailable, -1);  // Qt may resend one
-        row("body at the limit", "/size/1048576", "ok:1");
-        row("body one byte over", "/size/1048577", "ProviderError/malformedResponse");
-        row("unannounced body far over", "/unannounced/8388608", "ProviderError/malformedResponse");
-        row("body cut short", "/cut", "QNetworkReply/");
-        row("never answers", "/silent", timedOut);
-        row("trickles", "/trickle", timedOut);
-        row("untrusted certificate", "/ok", "QNetworkReply/6 ", 0, false);
-        row("nobody listening", "", "QNetworkReply/1 ", 0);
-    }
+    void claudeFetch_data() { addRows({"path", "untrusted", "outcome", "requests"}); }
     void claudeFetch() {
         QFETCH(QString, path);
-        QFETCH(bool, trusted);
+        QFETCH(QString, untrusted);
         QFETCH(QString, outcome);
-        QFETCH(int, requests);
-        const QUrl url =
-            path.isEmpty() ? QUrl(QStringLiteral("https://127.0.0.1:1/ok")) : endpoint(path);
-        ClaudeUsageProvider provider(nullptr, nullptr, url,
-                                     trusted ? tls_ : QSslConfiguration::defaultConfiguration(),
-                                     300ms);
+        QFETCH(QString, requests);
+        const QUrl url = path.startsWith(u'/') ? endpoint(path) : QUrl(path);
+        ClaudeUsageProvider provider(
+            nullptr, nullptr, url,
+            untrusted.isNull() ? tls_ : QSslConfiguration::defaultConfiguration(), 300ms);
         const QString result = ::outcome(QCoro::waitFor(settle(provider.fetchUsage())));
         QVERIFY2(result.startsWith(outcome), qPrintable(result));
         QVERIFY(!result.contains(token));
         const QByteArrayList sent = this->requests();
-        QVERIFY(requests < 0 || sent.size() == requests);
+        QVERIFY(requests.toInt() < 0 || sent.size() == requests.toInt());
         for (const QByteArray& authorization : sent) {
             QCOMPARE(authorization, "Bearer " + token.toUtf8());
         }
