@@ -9,6 +9,7 @@
 #include "CodexParser.h"
 #include "CodexUsageProvider.h"
 #include "FakeCodex.h"
+#include "TestData.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,11 +28,6 @@ const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
 const QString data = QStringLiteral(VANTOR_PROVIDER_DATA);
 const QString fakeCodex = QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex");
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -40,7 +36,8 @@ bool writeFile(const QString& path, const QByteArray& content) {
 
 // "@name" names a fixture in tests/data, anything else is the input itself.
 QByteArray input(const QByteArray& text) {
-    return text.startsWith('@') ? readFile(data + u'/' + QString::fromUtf8(text.mid(1))) : text;
+    return text.startsWith('@') ? TestData::read(data + u'/' + QString::fromUtf8(text.mid(1)))
+                                : text;
 }
 
 // The rows of the calling test's table in tests/data/providers/tables.json, every column a
@@ -140,7 +137,7 @@ class ProvidersTest : public QObject {
     QSslConfiguration tls_ = QSslConfiguration::defaultConfiguration();
 
     // The Authorization header of each request the endpoint received.
-    QByteArrayList requests() const { return readFile(requestLog_).split('\n').mid(1); }
+    QByteArrayList requests() const { return TestData::read(requestLog_).split('\n').mid(1); }
     QUrl endpoint(const QString& path) const {
         return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(port_) + path);
     }
