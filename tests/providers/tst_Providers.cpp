@@ -28,12 +28,6 @@ const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
 const QString data = QStringLiteral(VANTOR_PROVIDER_DATA);
 const QString fakeCodex = QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex");
 
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) >= 0;
-}
-
 // "@name" names a fixture in tests/data, anything else is the input itself.
 QByteArray input(const QByteArray& text) {
     return text.startsWith('@') ? TestData::read(data + u'/' + QString::fromUtf8(text.mid(1)))
@@ -159,9 +153,10 @@ private Q_SLOTS:
         server_.waitForFinished();
     }
     void init() {
-        QVERIFY(writeFile(requestLog_, {}));
-        QVERIFY(writeFile(ClaudeCredentialReader::credentialsFilePath(),
-                          "{\"claudeAiOauth\":{\"accessToken\":\"" + token.toUtf8() + "\"}}"));
+        QVERIFY(TestData::write(requestLog_, {}));
+        QVERIFY(
+            TestData::write(ClaudeCredentialReader::credentialsFilePath(),
+                            "{\"claudeAiOauth\":{\"accessToken\":\"" + token.toUtf8() + "\"}}"));
     }
     // Every test ends every child it started.
     void cleanup() {
@@ -220,7 +215,7 @@ private Q_SLOTS:
                                                   : QFileDevice::Permissions(QFile::ReadOwner);
             file.remove(u'*');
             QVERIFY(file.endsWith(u'/') ? QDir(home.path()).mkpath(file)
-                                        : writeFile(home.filePath(file), "#!/bin/sh\n"));
+                                        : TestData::write(home.filePath(file), "#!/bin/sh\n"));
             QFile::setPermissions(home.filePath(file), mode);
         }
         const std::optional<QUrl> url = CodexDiscovery::executableURL();
@@ -301,15 +296,15 @@ private Q_SLOTS:
         const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
         QFile::remove(path);
         QDir(applications).removeRecursively();
-        QVERIFY(desktopEntry.isEmpty() || writeFile(applications + u'/' + desktopEntry, {}));
+        QVERIFY(desktopEntry.isEmpty() || TestData::write(applications + u'/' + desktopEntry, {}));
         if (file == "<dir>") {
             QVERIFY(QDir().mkpath(path));
         } else if (file == "<fifo>") {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         } else {
-            QVERIFY(writeFile(path, file == "<huge>"
-                                        ? R"({"accessToken":"t"})" + QByteArray(1 << 20, ' ')
-                                        : input(file.toUtf8())));
+            QVERIFY(TestData::write(path, file == "<huge>"
+                                              ? R"({"accessToken":"t"})" + QByteArray(1 << 20, ' ')
+                                              : input(file.toUtf8())));
         }
         MemoryKeychain memory;
         memory.value = keychain.isNull() ? std::nullopt : std::optional(keychain.toUtf8());
