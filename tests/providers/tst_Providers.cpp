@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
-const QString data = QStringLiteral(VANTOR_PROVIDER_DATA);
+const QString data = QStringLiteral(VANTOR_TEST_DATA_DIR);
 const QString fakeCodex = QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex");
 
 // "@name" names a fixture in tests/data, anything else is the input itself.
