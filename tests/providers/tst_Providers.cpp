@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
@@ -26,7 +27,6 @@
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
-using TestData::fetch;
 
 namespace {
 
@@ -34,28 +34,19 @@ const QString token = QStringLiteral("sk-ant-oat01-test-token-7f3a");
 const QString data = QStringLiteral(VANTOR_TEST_DATA_DIR);
 const QString fakeCodex = QStringLiteral(VANTOR_FAKE_CODEX_DIR "/codex");
 
-// "@name" names a fixture in tests/data, anything else is the input itself.
-QByteArray input(const QByteArray& text) {
+// "@name" names a fixture in tests/data, an object stands for its JSON, anything else is the
+// input itself.
+QByteArray input(const QJsonValue& value) {
+    const QByteArray text = value.isObject()
+                                ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
+                                : value.toString().toUtf8();
     return text.startsWith('@') ? TestData::read(data + u'/' + QString::fromUtf8(text.mid(1)))
                                 : text;
 }
 
-// The rows of the calling test's table in tests/data/providers/tables.json, every column a
-// text: an object as its JSON, a missing value as a null string.
-void addRows(std::initializer_list<const char*> columns) {
-    for (const char* column : columns) {
-        QTest::addColumn<QString>(column);
-    }
-    const QJsonObject tables = QJsonDocument::fromJson(input("@providers/tables.json")).object();
-    for (const QJsonValue row : tables[QLatin1String(QTest::currentTestFunction())].toArray()) {
-        QTestData& added = QTest::newRow(qPrintable(row[QLatin1String("row")].toString()));
-        for (const char* column : columns) {
-            const QJsonValue value = row[QLatin1String(column)];
-            added << (value.isObject()
-                          ? QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact)
-                          : value.toVariant().toString());
-        }
-    }
+// The rows of the calling test's table in tests/data/providers/tables.json.
+void addRows() {
+    TestData::rows("row", QStringLiteral("providers/tables.json"), QTest::currentTestFunction());
 }
 
 // "<id> <kind> <state> <used> <reset>" per window, then what else the snapshot carries.
@@ -181,18 +172,15 @@ private Q_SLOTS:
 
     // "labels": each window's label, "*" when binding now and "-" when not, then the extra
     // usage as "<used> of <limit, -1: none> <currency>", amounts scaled.
-    void parsers_data() { addRows({"parser", "input", "windows", "labels"}); }
+    void parsers_data() { addRows(); }
     void parsers() {
-        QFETCH(QString, parser);
-        QFETCH(QString, input);
-        QFETCH(QString, windows);
-        QFETCH(QString, labels);
-        const QByteArray answer = ::input(input.toUtf8());
+        QFETCH(const QJsonObject, row);
+        const QByteArray answer = input(row["input"]);
         const ProviderUsageSnapshot parsed =
-            parser == "codex"
+            row["parser"] == "codex"
                 ? CodexParser::parse(QJsonDocument::fromJson(answer).object(), Instant::now())
                 : ClaudeParser::parse(answer, Instant::now());
-        QCOMPARE(summary(parsed), windows);
+        QCOMPARE(summary(parsed), row["windows"].toString());
         QStringList shown;
         for (const UsageWindowSnapshot& w : parsed.windows) {
             shown << w.label + QString::fromUtf16(w.isActive ? (*w.isActive ? u"*" : u"-") : u"");
@@ -203,76 +191,35 @@ private Q_SLOTS:
                          .arg(extra->limitAmount().value_or(-1))
                          .arg(extra->currency);
         }
-        QVERIFY(labels.isNull() || shown.join(u'|') == labels);
+        QVERIFY(!row.contains("labels") || shown.join(u'|') == row["labels"].toString());
     }
 
-    void claudeDates_data() { addRows({"text", "unix"}); }
+    void claudeDates_data() { addRows(); }
     void claudeDates() {
-        QFETCH(QString, text);
-        QFETCH(QString, unix);
-        const std::optional<Instant> parsed = ClaudeParser::parseInternetDateTime(text);
-        QCOMPARE(parsed ? QString::number(parsed->unixSeconds(), 'f', 6) : QString(), unix);
+        QFETCH(const QJsonObject, row);
+        const auto parsed = ClaudeParser::parseInternetDateTime(row["text"].toString());
+        QCOMPARE(parsed ? QString::number(parsed->unixSeconds(), 'f', 6) : QString(),
+                 row["unix"].toString());
     }
 
-    void codexLineReader_data() {
-        QTest::addColumn<QByteArrayList>("chunks");  // into a reader taking lines of 4 bytes
-        QTest::addColumn<QByteArrayList>("lines");
-        QTest::newRow("exactly the limit") << QByteArrayList{"abcd\n"} << QByteArrayList{"abcd"};
-        QTest::newRow("one over") << QByteArrayList{"abcde\nx\n"} << QByteArrayList{"x"};
-        QTest::newRow("over across chunks")
-            << QByteArrayList{"abc", "de", "fg\ny\n"} << QByteArrayList{"y"};
-        QTest::newRow("split and joined")
-            << QByteArrayList{"a", "b\nc", "\n\n"} << QByteArrayList{"ab", "c", ""};
-    }
+    // Chunks into a reader taking lines of 4 bytes -> the lines it gives.
+    void codexLineReader_data() { addRows(); }
     void codexLineReader() {
-        QFETCH(QByteArrayList, chunks);
-        QFETCH(QByteArrayList, lines);
+        QFETCH(const QJsonObject, row);
         CodexLineReader reader(4);
         QByteArrayList read;
-        for (const QByteArray& chunk : chunks) {
-            read << reader.feed(chunk);
+        for (const QJsonValue chunk : row["chunks"].toArray()) {
+            read << reader.feed(chunk.toString().toUtf8());
         }
-        QCOMPARE(read, lines);
+        QCOMPARE(read.join('|'), row["lines"].toVariant().toStringList().join(u'|').toUtf8());
         QCOMPARE(reader.pendingSize(), 0);
     }
 
-    // Files under a fresh home, which is also the working folder, '*' executable, '/' a
-    // folder; "~" in PATH is that home.
-    void codexDiscovery_data() { addRows({"files", "path", "found"}); }
-    void codexDiscovery() {
-        QFETCH(QString, files);
-        QFETCH(QString, path);
-        QFETCH(QString, found);
-        QTemporaryDir home;
-        const QByteArray saved[] = {qgetenv("HOME"), qgetenv("PATH")};
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("PATH", QFile::encodeName(path.replace(u'~', home.path())));
-        const bool installed = CodexDiscovery::executableURL().has_value();
-        for (QString file : files.split(u' ')) {
-            const auto mode = file.endsWith(u'*') ? QFile::ExeOwner | QFile::ReadOwner
-                                                  : QFileDevice::Permissions(QFile::ReadOwner);
-            file.remove(u'*');
-            QVERIFY(file.endsWith(u'/') ? QDir(home.path()).mkpath(file)
-                                        : TestData::write(home.filePath(file), "#!/bin/sh\n"));
-            QFile::setPermissions(home.filePath(file), mode);
-        }
-        const QString workingFolder = QDir::currentPath();
-        QDir::setCurrent(home.path());
-        const std::optional<QUrl> url = CodexDiscovery::executableURL();
-        QDir::setCurrent(workingFolder);
-        qputenv("HOME", saved[0]);
-        qputenv("PATH", saved[1]);
-        if (installed) {
-            QSKIP("A codex is installed in one of the fixed folders of this machine.");
-        }
-        QCOMPARE(url ? QDir(home.path()).relativeFilePath(url->toLocalFile()) : QString(), found);
-    }
-
-    void codexFetch_data() { addRows({"script", "outcome"}); }  // no script: signed in
+    void codexFetch_data() { addRows(); }  // no script: signed in
     void codexFetch() {
-        QFETCH(QString, script);
-        QFETCH(QString, outcome);
-        FakeCodex fake(input(script.toUtf8()));
+        QFETCH(const QJsonObject, row);
+        const QString outcome = row["outcome"].toString();
+        FakeCodex fake(input(row["script"]));
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", "::.:" + path + ":bin:");  // never searched, nor passed on
         CodexUsageProvider provider(400ms);
@@ -294,11 +241,11 @@ private Q_SLOTS:
 
     // Stopping releases a waiting request at once; a child that ignores SIGTERM is killed
     // after the grace period, and either way its own children go too.
-    void codexShutdown_data() { addRows({"script", "killed"}); }
+    void codexShutdown_data() { addRows(); }
     void codexShutdown() {
-        QFETCH(QString, script);
-        QFETCH(QString, killed);
-        FakeCodex fake("read initialize\nsend {\"id\":$id,\"result\":{}}\n" + script.toUtf8());
+        QFETCH(const QJsonObject, row);
+        FakeCodex fake("read initialize\nsend {\"id\":$id,\"result\":{}}\n" +
+                       row["script"].toString().toUtf8());
         auto client = std::make_unique<CodexAppServerClient>(QUrl::fromLocalFile(fakeCodex), 30s);
         QVERIFY(!QCoro::waitFor(settle(client->start())).error);
         auto pending = settle(client->request(QStringLiteral("slow")));
@@ -312,7 +259,7 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() < 1000);
         QTRY_VERIFY_WITH_TIMEOUT(fake.allGone(), 6000);
         QCOMPARE(clock.elapsed() >= CodexAppServerClient::killDelay.count() - 100,
-                 !killed.isNull());
+                 row.contains("killed"));
     }
 
     // Once the leader is reaped and its group empty, the group's id may name another group:
@@ -349,25 +296,25 @@ private Q_SLOTS:
     // one that ignores it is killed after the grace period ("killed"). "first": what the fake does
     // before the handshake. npm's node launcher would start the native program as a grandchild:
     // Vantor starts that itself. "noInput": Vantor's standard input is closed.
-    void codexChildEndsWithVantor_data() { addRows({"launcher", "first", "killed", "noInput"}); }
+    void codexChildEndsWithVantor_data() { addRows(); }
     void codexChildEndsWithVantor() {
-        QFETCH(QString, launcher);
-        QFETCH(QString, first);
-        QFETCH(QString, killed);
-        QFETCH(QString, noInput);
-        FakeCodex fake(first.toUtf8() + "read initialize\nsend {\"id\":$id,\"result\":{}}\nhang");
+        QFETCH(const QJsonObject, row);
+        const QByteArray first = row["first"].toString().toUtf8();
+        const bool launcher = row.contains("launcher");
+        FakeCodex fake(first + "read initialize\nsend {\"id\":$id,\"result\":{}}\nhang");
         QTemporaryDir npm;
         const QString native =
             npm.filePath("@openai/codex-linux-x64/vendor/x86_64-unknown-linux-musl/bin/codex");
         const QString script = npm.filePath("@openai/codex/bin/codex.js");
-        QVERIFY(launcher.isNull() ||
+        QVERIFY(!launcher ||
                 (TestData::write(script, "#!/bin/sh\n" + native.toUtf8() + " \"$@\"\nexit $?\n") &&
                  QFile::setPermissions(script, QFile::ExeOwner | QFile::ReadOwner) &&
                  QDir().mkpath(QFileInfo(native).path()) && QFile::link(fakeCodex, native) &&
                  QFile::link(script, npm.filePath("codex"))));
-        qputenv("PATH", launcher.isNull() ? VANTOR_FAKE_CODEX_DIR : QFile::encodeName(npm.path()));
+        qputenv("PATH", !launcher ? VANTOR_FAKE_CODEX_DIR : QFile::encodeName(npm.path()));
         QProcess vantor;
-        vantor.start(QCoreApplication::applicationFilePath(), {"--host", noInput});
+        vantor.start(QCoreApplication::applicationFilePath(),
+                     {"--host", row["noInput"].toString()});
         QTRY_VERIFY(vantor.canReadLine());
         QCOMPARE(fake.pids().size(), first.count("launcher") + 1);
         vantor.kill();
@@ -376,7 +323,7 @@ private Q_SLOTS:
         QTRY_COMPARE(vantor.state(), QProcess::NotRunning);
         QTRY_VERIFY_WITH_TIMEOUT(std::ranges::all_of(fake.pids(), isGone), 5000);
         QCOMPARE(clock.elapsed() >= CodexAppServerClient::killDelay.count() - 100,
-                 !killed.isNull());
+                 row.contains("killed"));
         QTRY_VERIFY_WITH_TIMEOUT(fake.allGone(), int(5000 - clock.elapsed()));
     }
 
@@ -403,124 +350,109 @@ private Q_SLOTS:
         QCOMPARE(fake.pids(), QByteArrayList());
     }
 
-    // Where the token comes from, shown by the bearer the endpoint receives; without one
-    // nothing is sent and the provider says why. A file of "<dir>", "<fifo>" or "<huge>" is one.
-    void claudeCredentials_data() { addRows({"keychain", "file", "desktopEntry", "found"}); }
-    void claudeCredentials() {
-        QFETCH(QString, keychain);
-        QFETCH(QString, file);
-        QFETCH(QString, desktopEntry);
-        QFETCH(QString, found);
-        const QString path = ClaudeCredentialReader::credentialsFilePath();
+    // A fetch: the token from the keychain, the credentials file (of "<dir>", "<fifo>" or
+    // "<huge>": one that is no file of JSON; none: the token init() wrote) or a desktop entry,
+    // and the endpoint's "path" -> the outcome, the bearer the endpoint received or, with none
+    // sent, the availability ("found"), what the user is told of a failure ("shown") and the
+    // number of requests, each with Claude Code's own User-Agent (the stand-in answers 429 to
+    // any other).
+    void claudeFetch_data() { addRows(); }
+    void claudeFetch() {
+        QFETCH(const QJsonObject, row);
+        const QString file = row["file"].toString();
+        const QString credentials = ClaudeCredentialReader::credentialsFilePath();
         const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
-        QFile::remove(path);
         QDir(applications).removeRecursively();
-        QVERIFY(desktopEntry.isEmpty() || TestData::write(applications + u'/' + desktopEntry, {}));
+        QVERIFY(!row.contains("desktopEntry") ||
+                TestData::write(applications + u'/' + row["desktopEntry"].toString(), {}));
+        if (row.contains("file")) {
+            QFile::remove(credentials);
+        }
         if (file == "<dir>") {
-            QVERIFY(QDir().mkpath(path));
+            QVERIFY(QDir().mkpath(credentials));
         } else if (file == "<fifo>") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
-            QVERIFY(TestData::write(path, file == "<huge>"
-                                              ? R"({"accessToken":"t"})" + QByteArray(1 << 20, ' ')
-                                              : input(file.toUtf8())));
+            QCOMPARE(::mkfifo(QFile::encodeName(credentials).constData(), 0600), 0);
+        } else if (row.contains("file")) {
+            QVERIFY(TestData::write(
+                credentials, file == "<huge>" ? R"({"accessToken":"t"})" + QByteArray(1 << 20, ' ')
+                                              : input(file)));
         }
         MemoryKeychain memory;
-        memory.value = keychain.isNull() ? std::nullopt : std::optional(keychain.toUtf8());
-        ClaudeUsageProvider provider(&memory, nullptr, endpoint(QStringLiteral("/ok")), tls_);
-        const auto kind = QCoro::waitFor(settle(provider.availability())).value->kind();
-        const auto fetched = QCoro::waitFor(settle(provider.fetchUsage()));
-        QVERIFY(QFile::remove(path) || QDir().rmdir(path));
-        const QByteArrayList sent = requests();
-        QCOMPARE(sent.isEmpty() ? rawValue(kind) : QString::fromUtf8(sent[0].mid(7)), found);
-        QCOMPARE(fetched.value.has_value(), kind == ProviderAvailability::Kind::available);
-    }
-
-    // The endpoint is asked once a minute at most with the same token, whoever asks: within
-    // the minute the last answer serves again; another token is asked at once.
-    void claudeAskedOncePerMinute_data() {
-        QTest::addColumn<int>("later");
-        QTest::addColumn<bool>("newToken");
-        QTest::addColumn<int>("asked");
-        QTest::newRow("59.999 s later") << 59'999 << false << 1;
-        QTest::newRow("60 s later") << 60'000 << false << 2;
-        QTest::newRow("60.001 s later") << 60'001 << false << 2;
-        QTest::newRow("another token at once") << 0 << true << 2;
-    }
-    void claudeAskedOncePerMinute() {
-        QFETCH(int, later);
-        QFETCH(int, asked);
-        ClaudeUsageProvider provider(nullptr, nullptr, endpoint(QStringLiteral("/ok")), tls_);
+        memory.value = row.contains("keychain") ? std::optional(row["keychain"].toString().toUtf8())
+                                                : std::nullopt;
+        const QString path = row["path"].toString(QStringLiteral("/ok"));
+        ClaudeUsageProvider provider(
+            &memory, nullptr, path.startsWith(u'/') ? endpoint(path) : QUrl(path),
+            row.contains("untrusted") ? QSslConfiguration::defaultConfiguration() : tls_, 300ms);
         std::chrono::milliseconds now{1'000'000};
         provider.setClock([&now] { return now; });
-        const auto first = QCoro::waitFor(settle(provider.fetchUsage()));
-        now += std::chrono::milliseconds(later);
-        QVERIFY(!fetch<bool>("newToken") ||
-                TestData::write(ClaudeCredentialReader::credentialsFilePath(),
-                                R"({"claudeAiOauth":{"accessToken":"renewed"}})"));
-        const auto second = QCoro::waitFor(settle(provider.fetchUsage()));
-        QCOMPARE(requests().size(), asked);
-        QVERIFY(first.value && second.value);
-        QCOMPARE(second.value->windows.size(), first.value->windows.size());
-    }
-
-    // The outcome, what the user is told of a failure ("shown"), and the requests sent, each
-    // with Claude Code's own User-Agent (the stand-in answers 429 to any other).
-    void claudeFetch_data() {
-        addRows({"path", "untrusted", "file", "outcome", "requests", "shown"});
-    }
-    void claudeFetch() {
-        QFETCH(QString, path);
-        QFETCH(QString, untrusted);
-        QFETCH(QString, file);
-        QFETCH(QString, outcome);
-        QFETCH(QString, requests);
-        QFETCH(QString, shown);
-        QVERIFY(file.isNull() || TestData::write(ClaudeCredentialReader::credentialsFilePath(),
-                                                 input(file.toUtf8())));
-        const QUrl url = path.startsWith(u'/') ? endpoint(path) : QUrl(path);
-        ClaudeUsageProvider provider(
-            nullptr, nullptr, url,
-            untrusted.isNull() ? tls_ : QSslConfiguration::defaultConfiguration(), 300ms);
+        const auto kind = QCoro::waitFor(settle(provider.availability())).value->kind();
         const QString result = ::outcome(QCoro::waitFor(settle(provider.fetchUsage())));
-        QVERIFY2(result.startsWith(outcome), qPrintable(result));
+        // Asked again "later" ms on, with the same token or a "renewed" one: the same answer,
+        // from the endpoint only once a minute with the same token.
+        if (row.contains("later")) {
+            now += std::chrono::milliseconds(row["later"].toInt());
+            QVERIFY(!row["renewed"].toBool() ||
+                    TestData::write(credentials, R"({"claudeAiOauth":{"accessToken":"renewed"}})"));
+            QCOMPARE(::outcome(QCoro::waitFor(settle(provider.fetchUsage()))), result);
+        }
+        QVERIFY(QFile::remove(credentials) || QDir().rmdir(credentials));
+        QVERIFY2(result.startsWith(row["outcome"].toString()), qPrintable(result));
         QVERIFY(!result.contains(token));
         const auto told = provider.failureAvailability();
-        QVERIFY(told ? (rawValue(told->kind()) + u' ' + told->message()).startsWith(shown)
-                     : shown.isNull());
-        const QByteArrayList sent = this->requests();
-        QVERIFY(requests.toInt() < 0 || sent.size() == requests.toInt());
-        QVERIFY(sent.isEmpty() || file.isNull() || sent[0] == "Bearer " + token.toUtf8());
-        for (const QByteArray& agent : this->requests(1)) {
+        QVERIFY(told ? (rawValue(told->kind()) + u' ' + told->message())
+                           .startsWith(row["shown"].toString())
+                     : !row.contains("shown"));
+        const QByteArrayList sent = requests();
+        QVERIFY(row["requests"].toInt(-1) < 0 || sent.size() == row["requests"].toInt());
+        const QString found = sent.isEmpty() ? rawValue(kind) : QString::fromUtf8(sent[0].mid(7));
+        QVERIFY2(!row.contains("found") || found == row["found"].toString(), qPrintable(found));
+        for (const QByteArray& agent : requests(1)) {
             QCOMPARE(agent, ClaudeCodeVersion::userAgent(ClaudeCodeVersion::installed()));
         }
     }
 
-    // The installed Claude Code, from files under a fresh home: "<path>": content (null: an
-    // empty executable), "<path>>": a link's target; "~" in PATH is that home.
-    void claudeCodeVersion_data() { addRows({"files", "path", "version"}); }
-    void claudeCodeVersion() {
-        QFETCH(QString, files);
-        QFETCH(QString, path);
-        QFETCH(QString, version);
+    // The codex found (relative to the home) or the Claude Code version installed, from files
+    // under a fresh home that is also the working folder and holds the data folder: "<path>/" a
+    // folder, "<path>*" an executable, "<path>>" a link to the value, else a file of the value;
+    // "~" in PATH is that home.
+    void installed_data() { addRows(); }
+    void installed() {
+        QFETCH(const QJsonObject, row);
         QTemporaryDir home;
-        const QByteArray saved[] = {qgetenv("PATH"), qgetenv("XDG_DATA_HOME")};
-        qputenv("PATH", QFile::encodeName(path.replace(u'~', home.path())));
+        const char* const variables[] = {"HOME", "PATH", "XDG_DATA_HOME"};
+        const QByteArray saved[] = {qgetenv("HOME"), qgetenv("PATH"), qgetenv("XDG_DATA_HOME")};
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("PATH", QFile::encodeName(row["path"].toString().replace(u'~', home.path())));
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(".local/share")));
-        const QJsonObject entries = QJsonDocument::fromJson(files.toUtf8()).object();
-        for (auto it = entries.begin(); it != entries.end(); ++it) {
-            QString name = it.key();
-            const bool link = name.endsWith(u'>');
-            name.remove(u'>');
-            QVERIFY(QDir().mkpath(QFileInfo(home.filePath(name)).path()));
-            QVERIFY(link ? QFile::link(it.value().toString(), home.filePath(name))
-                         : TestData::write(home.filePath(name), it.value().toString().toUtf8()));
-            QFile::setPermissions(home.filePath(name), QFile::ExeOwner | QFile::ReadOwner);
+        const bool codex = row["program"] == "codex";
+        const bool preinstalled = codex && CodexDiscovery::executableURL().has_value();
+        const QJsonObject files = row["files"].toObject();
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            const QChar kind = it.key().back();
+            const QString path =
+                home.filePath(QString(it.key()).remove(QRegularExpression("[*>]$")));
+            QVERIFY(QDir().mkpath(kind == u'/' ? path : QFileInfo(path).path()));
+            QVERIFY(kind == u'/' ||
+                    (kind == u'>' ? QFile::link(it.value().toString(), path)
+                                  : TestData::write(path, it.value().toString().toUtf8())));
+            QFile::setPermissions(path, kind == u'*' || kind == u'>'
+                                            ? QFile::ExeOwner | QFile::ReadOwner
+                                            : QFileDevice::Permissions(QFile::ReadOwner));
         }
-        const QString found = ClaudeCodeVersion::installed();
-        qputenv("PATH", saved[0]);
-        qputenv("XDG_DATA_HOME", saved[1]);
-        QCOMPARE(found, version);
+        const QString workingFolder = QDir::currentPath();
+        QDir::setCurrent(home.path());
+        const std::optional<QUrl> url = CodexDiscovery::executableURL();
+        const QString version = ClaudeCodeVersion::installed();
+        QDir::setCurrent(workingFolder);
+        for (int i = 0; i < 3; ++i) {
+            qputenv(variables[i], saved[i]);
+        }
+        if (preinstalled) {
+            QSKIP("A codex is installed in one of the fixed folders of this machine.");
+        }
+        const QString found = url ? QDir(home.path()).relativeFilePath(url->toLocalFile()) : "";
+        QCOMPARE(codex ? found : version, row["found"].toString());
     }
 
     // One signal after each change of the file's bytes, whichever way it came; none when the
